@@ -21,6 +21,14 @@ public:
     QStringList nombres() const;
     QString texto() const;
 
+    // A PostgreSQL server written as its users write it: a connection string
+    // of ours ("Data Source=host:port;User ID=..."), a URI
+    // ("postgresql://usuario:clave@equipo:5432/base") or libpq's key=value
+    // pairs ("host=equipo port=5432 user=usuario"). What is not given comes
+    // from PGHOST, PGPORT, PGUSER and PGPASSWORD, as for psql. Throws
+    // ncc::Error on a text that is none of those.
+    static CadenaConexion deServidor(const QString& texto);
+
 private:
     int indice(const QString& nombre) const;
     QList<QPair<QString, QString>> pares_;
