@@ -108,4 +108,35 @@ TEST_F(VariablesPg, ClavesDeLibpqYVariablesDeEntornoPorDefecto) {
     EXPECT_THROW(CadenaConexion::deServidor(QStringLiteral("postgresql://equipo:puerto/")), Error);
 }
 
+// What a user writes reaches the connection as written: a value with ";" or
+// quotes stays one value after the text is rebuilt and read again (as every
+// layer between the command line and the engine does), and what one
+// connection cannot hold is refused, not dropped.
+TEST_F(VariablesPg, UnValorEsUnValorYLoQueNoCabeSeRechaza) {
+    struct Caso {
+        const char* texto;
+        const char *origen, *usuario, *clave;
+    };
+    for (const Caso& c : {Caso{"host=equipo port=5433 user=u password='a;b'", "equipo:5433", "u", "a;b"},
+                          Caso{"postgresql://u:%3BData%20Source%3D%2Fnowhere%3A1@equipo:5433/", "equipo:5433", "u",
+                               ";Data Source=/nowhere:1"},
+                          Caso{"postgresql://u@[::1]:5432/", "[::1]:5432", "u", ""},
+                          Caso{"Provider=PostgreSQL;Data Source=equipo:5433;User ID=\" u \";Password=\"x\"\"y;z\"",
+                               "equipo:5433", " u ", "x\"y;z"}}) {
+        const QString texto = QString::fromUtf8(c.texto);
+        const CadenaConexion leida(CadenaConexion::deServidor(texto).texto());
+        EXPECT_EQ(leida.valor(QStringLiteral("Data Source")), QString::fromUtf8(c.origen)) << c.texto;
+        EXPECT_EQ(leida.valor(QStringLiteral("User ID")), QString::fromUtf8(c.usuario)) << c.texto;
+        EXPECT_EQ(leida.valor(QStringLiteral("Password")), QString::fromUtf8(c.clave)) << c.texto;
+        EXPECT_EQ(leida.nombres().size(), *c.clave ? 4 : 3) << leida.texto().toStdString();
+    }
+    const CadenaConexion::Equipo v6 = CadenaConexion::deServidor(QStringLiteral("postgresql://u@[::1]:5432/")).equipo();
+    EXPECT_EQ(v6.host, QStringLiteral("::1"));
+    EXPECT_EQ(v6.puerto, 5432);
+    for (const char* texto : {"host=a,b port=5432", "host=equipo sslmode=require", "postgresql://h1:5432,h2:5433/",
+                              "postgresql://equipo/?sslmode=require", "Data Source=equipo:5432;Trusted_Connection=yes",
+                              "Data Source=equipo:5432;Password=\"abierta", "postgresql://u:%00@equipo/"})
+        EXPECT_THROW(CadenaConexion::deServidor(QString::fromUtf8(texto)), Error) << texto;
+}
+
 }  // namespace
