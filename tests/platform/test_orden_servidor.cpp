@@ -2,6 +2,8 @@
 #include "platform/CadenaConexion.h"
 #include "platform/Error.h"
 #include "platform/OrdenEspanol.h"
+#include <QProcessEnvironment>
+#include <QScopeGuard>
 #include <QStringList>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -46,97 +48,56 @@ TEST(OrdenEspanol, LasPersonasPorApellidosYNombreConNulosComoTextoVacio) {
     EXPECT_GT(orden::compararNulosPrimero(QVariant(2), QVariant(1)), 0);
 }
 
-class VariablesPg : public testing::Test {
-protected:
-    void SetUp() override {
-        for (const char* v : nombres) {
-            guardadas.append(qgetenv(v));
-            estaban.append(qEnvironmentVariableIsSet(v));
-            qunsetenv(v);
-        }
-    }
-    void TearDown() override {
-        for (int i = 0; i < nombres.size(); ++i)
-            if (estaban.at(i)) qputenv(nombres.at(i), guardadas.at(i));
-            else qunsetenv(nombres.at(i));
-    }
-    static QString valor(const QString& texto, const char* nombre) {
-        return CadenaConexion::deServidor(texto).valor(QString::fromLatin1(nombre));
-    }
-    const QList<const char*> nombres{"PGHOST", "PGPORT", "PGUSER", "PGPASSWORD"};
-    QList<QByteArray> guardadas;
-    QList<bool> estaban;
-};
-
-TEST_F(VariablesPg, UnaUriDePostgreSQL) {
-    const CadenaConexion c = CadenaConexion::deServidor(QStringLiteral("postgresql://ana:se%40creta@db.colegio:6543/"));
-    EXPECT_EQ(c.valor(QStringLiteral("Provider")), QStringLiteral("PostgreSQL"));
-    EXPECT_EQ(c.valor(QStringLiteral("Data Source")), QStringLiteral("db.colegio:6543"));
-    EXPECT_EQ(c.valor(QStringLiteral("User ID")), QStringLiteral("ana"));
-    EXPECT_EQ(c.valor(QStringLiteral("Password")), QStringLiteral("se@creta"));
-    // A socket folder, written encoded or as the host parameter.
-    EXPECT_EQ(valor(QStringLiteral("postgres://ana@%2Frun%2Fpostgresql:5433/escuela"), "Data Source"),
-              QStringLiteral("/run/postgresql:5433"));
-    EXPECT_EQ(valor(QStringLiteral("postgres://ana@%2Frun%2Fpostgresql:5433/escuela"), "Initial Catalog"),
-              QStringLiteral("escuela"));
-    EXPECT_EQ(valor(QStringLiteral("postgresql:///?host=/tmp/sock&port=7000&user=pepe"), "Data Source"),
-              QStringLiteral("/tmp/sock:7000"));
-    EXPECT_EQ(valor(QStringLiteral("postgresql:///?host=/tmp/sock&port=7000&user=pepe"), "User ID"), QStringLiteral("pepe"));
-}
-
-TEST_F(VariablesPg, ClavesDeLibpqYVariablesDeEntornoPorDefecto) {
-    const CadenaConexion c =
-        CadenaConexion::deServidor(QStringLiteral("host=/tmp/sock port=7001 user=ana password='con espacio\\'s'"));
-    EXPECT_EQ(c.valor(QStringLiteral("Data Source")), QStringLiteral("/tmp/sock:7001"));
-    EXPECT_EQ(c.valor(QStringLiteral("User ID")), QStringLiteral("ana"));
-    EXPECT_EQ(c.valor(QStringLiteral("Password")), QStringLiteral("con espacio's"));
-
+// Each form a PostgreSQL user writes (ours with its names in any case) gives
+// the same fields, and they come back whole from the suite's text they are
+// stored as: a value with ";" or quotes stays one value, never more pairs
+// or another server.
+TEST(ServidorEscrito, CadaFormaDaSusDatosYLosGuardaEnteros) {
+    struct Caso {
+        const char* texto;
+        const char *host, *usuario, *clave, *base;
+        int puerto;
+    };
+    // psql's variables, as this test sets them, and as they were afterwards.
+    const QProcessEnvironment antes = QProcessEnvironment::systemEnvironment();
+    const auto reponer = qScopeGuard([&] {
+        for (const char* v : {"PGHOST", "PGPORT", "PGUSER", "PGPASSWORD"})
+            antes.contains(QLatin1String(v)) ? qputenv(v, antes.value(QLatin1String(v)).toLocal8Bit()) : qunsetenv(v);
+    });
+    qunsetenv("PGPASSWORD");
     qputenv("PGHOST", "servidor.colegio");
     qputenv("PGPORT", "5544");
     qputenv("PGUSER", "secretaria");
-    EXPECT_EQ(valor(QStringLiteral("port=6000"), "Data Source"), QStringLiteral("servidor.colegio:6000"));
-    EXPECT_EQ(valor(QStringLiteral("postgresql://"), "Data Source"), QStringLiteral("servidor.colegio:5544"));
-    EXPECT_EQ(valor(QStringLiteral("postgresql://"), "User ID"), QStringLiteral("secretaria"));
-    // Our own strings keep what they say and take the rest from there too.
-    EXPECT_EQ(valor(QStringLiteral("Provider=PostgreSQL;Data Source=otro:1234;User ID=u"), "Data Source"),
-              QStringLiteral("otro:1234"));
-    EXPECT_EQ(valor(QStringLiteral("Provider=PostgreSQL;Data Source=otro;User ID=u"), "Data Source"),
-              QStringLiteral("otro:5544"));
-    EXPECT_EQ(valor(QStringLiteral("Provider=PostgreSQL;User ID=u"), "Data Source"), QStringLiteral("servidor.colegio:5544"));
-    EXPECT_EQ(valor(QStringLiteral("Provider=PostgreSQL;User ID=u"), "User ID"), QStringLiteral("u"));
-
-    EXPECT_THROW(CadenaConexion::deServidor(QStringLiteral("postgresql://equipo:puerto/")), Error);
-}
-
-// What a user writes reaches the connection as written: a value with ";" or
-// quotes stays one value after the text is rebuilt and read again (as every
-// layer between the command line and the engine does), and what one
-// connection cannot hold is refused, not dropped.
-TEST_F(VariablesPg, UnValorEsUnValorYLoQueNoCabeSeRechaza) {
-    struct Caso {
-        const char* texto;
-        const char *origen, *usuario, *clave;
-    };
-    for (const Caso& c : {Caso{"host=equipo port=5433 user=u password='a;b'", "equipo:5433", "u", "a;b"},
-                          Caso{"postgresql://u:%3BData%20Source%3D%2Fnowhere%3A1@equipo:5433/", "equipo:5433", "u",
-                               ";Data Source=/nowhere:1"},
-                          Caso{"postgresql://u@[::1]:5432/", "[::1]:5432", "u", ""},
-                          Caso{"Provider=PostgreSQL;Data Source=equipo:5433;User ID=\" u \";Password=\"x\"\"y;z\"",
-                               "equipo:5433", " u ", "x\"y;z"}}) {
-        const QString texto = QString::fromUtf8(c.texto);
-        const CadenaConexion leida(CadenaConexion::deServidor(texto).texto());
-        EXPECT_EQ(leida.valor(QStringLiteral("Data Source")), QString::fromUtf8(c.origen)) << c.texto;
-        EXPECT_EQ(leida.valor(QStringLiteral("User ID")), QString::fromUtf8(c.usuario)) << c.texto;
-        EXPECT_EQ(leida.valor(QStringLiteral("Password")), QString::fromUtf8(c.clave)) << c.texto;
-        EXPECT_EQ(leida.nombres().size(), *c.clave ? 4 : 3) << leida.texto().toStdString();
+    for (const Caso& c : {
+             Caso{"postgresql://ana:se%40creta@db.colegio:6543/", "db.colegio", "ana", "se@creta", "", 6543},
+             Caso{"postgres://ana@%2Frun%2Fpostgresql:5433/escuela", "/run/postgresql", "ana", "", "escuela", 5433},
+             Caso{"postgresql:///?host=/tmp/sock&port=7000&user=pepe", "/tmp/sock", "pepe", "", "", 7000},
+             Caso{"postgresql://u@[::1]:5432/", "::1", "u", "", "", 5432},
+             Caso{"postgresql://u:%3BData%20Source%3D%2Fnowhere%3A1@equipo:5433/", "equipo", "u", ";Data Source=/nowhere:1", "", 5433},
+             Caso{"host=/tmp/sock port=7001 user=ana password='con espacio\\'s'", "/tmp/sock", "ana", "con espacio's", "", 7001},
+             Caso{"host=equipo port=5433 user=u password='a;b'", "equipo", "u", "a;b", "", 5433},
+             Caso{"Provider=PostgreSQL;Data Source=equipo:5433;User ID=\" u \";Password=\"x\"\"y;z\"", "equipo", " u ", "x\"y;z", "", 5433},
+             Caso{" provider = postgresql ;DATA SOURCE=equipo:5433; user id = pepe ;initial catalog=A", "equipo", "pepe", "", "A", 5433},
+             // PGHOST, PGPORT and PGUSER fill what the text leaves out.
+             Caso{"port=6000", "servidor.colegio", "secretaria", "", "", 6000},
+             Caso{"postgresql://", "servidor.colegio", "secretaria", "", "", 5544},
+             Caso{"Provider=PostgreSQL;Data Source=otro;User ID=u", "otro", "u", "", "", 5544},
+             Caso{"Provider=PostgreSQL;User ID=u", "servidor.colegio", "u", "", "", 5544}}) {
+        const DatosConexion d = DatosConexion::deServidor(QString::fromUtf8(c.texto));
+        EXPECT_TRUE(d.esServidor());
+        EXPECT_EQ(d.host, QString::fromUtf8(c.host)) << c.texto;
+        EXPECT_EQ(d.puerto, c.puerto) << c.texto;
+        EXPECT_EQ(d.usuario, QString::fromUtf8(c.usuario)) << c.texto;
+        EXPECT_EQ(d.clave, QString::fromUtf8(c.clave)) << c.texto;
+        EXPECT_EQ(d.base, QString::fromUtf8(c.base)) << c.texto;
+        EXPECT_EQ(CadenaConexion(d.cadena()).datos(), d) << d.cadena().toStdString();
     }
-    const CadenaConexion::Equipo v6 = CadenaConexion::deServidor(QStringLiteral("postgresql://u@[::1]:5432/")).equipo();
-    EXPECT_EQ(v6.host, QStringLiteral("::1"));
-    EXPECT_EQ(v6.puerto, 5432);
+    // What one connection cannot hold is refused, not dropped.
     for (const char* texto : {"host=a,b port=5432", "host=equipo sslmode=require", "postgresql://h1:5432,h2:5433/",
                               "postgresql://equipo/?sslmode=require", "Data Source=equipo:5432;Trusted_Connection=yes",
-                              "Data Source=equipo:5432;Password=\"abierta", "postgresql://u:%00@equipo/"})
-        EXPECT_THROW(CadenaConexion::deServidor(QString::fromUtf8(texto)), Error) << texto;
+                              "Data Source=equipo:5432;Password=\"abierta", "postgresql://u:%00@equipo/",
+                              "postgresql://equipo:puerto/", "Provider=SQLite;Data Source=/tmp/a.db"})
+        EXPECT_THROW(DatosConexion::deServidor(QString::fromUtf8(texto)), Error) << texto;
 }
 
 }  // namespace
